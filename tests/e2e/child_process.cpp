@@ -1,0 +1,144 @@
+#include "tests/e2e/child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+pid_t Start(const std::vector<std::string>& argv, int in, int out, int err) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execvp(args[0], args.data());
+        std::perror(args[0]);
+        ::_exit(127);
+    }
+    return child;
+}
+
+int StatusOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+int Reap(pid_t child) {
+    int waitStatus = 0;
+    while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    return StatusOf(waitStatus);
+}
+
+// Reads both pipes to their end without letting either fill up.
+void Drain(int outFd, int errFd, std::string* out, std::string* err) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {out, err};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            char chunk[4096];
+            const ssize_t count = ::read(fds[i].fd, chunk, sizeof chunk);
+            if (count > 0) {
+                sinks[i]->append(chunk, static_cast<std::size_t>(count));
+            } else {
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+} // namespace
+
+Finished RunToEnd(const std::vector<std::string>& argv) {
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        return {-1, "", "pipe failed"};
+    }
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t child = Start(argv, nothing, out[1], err[1]);
+    ::close(nothing);
+    ::close(out[1]);
+    ::close(err[1]);
+    Finished finished = {-1, "", ""};
+    Drain(out[0], err[0], &finished.Out, &finished.Err);
+    ::close(out[0]);
+    ::close(err[0]);
+    finished.Status = Reap(child);
+    return finished;
+}
+
+std::vector<std::string> AsNobody(std::vector<std::string> argv) {
+    std::vector<std::string> wrapped = {"setpriv", "--reuid=65534", "--regid=65534",
+                                        "--clear-groups", "--"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
+}
+
+RunningTarget::RunningTarget(const std::vector<std::string>& argv) {
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+        return;
+    }
+    child_ = Start(argv, in[0], out[1], STDERR_FILENO);
+    ::close(in[0]);
+    ::close(out[1]);
+    stdin_ = in[1];
+    std::string line;
+    char byte;
+    while (::read(out[0], &byte, 1) == 1 && byte != '\n') {
+        line += byte;
+    }
+    ::close(out[0]);
+    pid_ = static_cast<pid_t>(std::atol(line.c_str()));
+}
+
+RunningTarget::~RunningTarget() {
+    if (stdin_ >= 0) {
+        ::close(stdin_);
+    }
+    if (child_ > 0 && !reaped_) {
+        Reap(child_);
+    }
+}
+
+int RunningTarget::Wait() {
+    reaped_ = true;
+    return Reap(child_);
+}
+
+std::size_t RunningTarget::ResidentBytes() const {
+    const std::string path = "/proc/" + std::to_string(pid_) + "/statm";
+    FILE* statm = std::fopen(path.c_str(), "r");
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%llu %llu", &size, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::getpagesize());
+}
