@@ -1,5 +1,5 @@
 // The built tool against real processes that the tests start.
-#include "tests/e2e/child_process.h"
+#include "tests/linux/child_process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

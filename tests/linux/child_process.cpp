@@ -1,4 +1,4 @@
-#include "tests/e2e/child_process.h"
+#include "tests/linux/child_process.h"
 
 #include <cerrno>
 #include <csignal>

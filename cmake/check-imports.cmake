@@ -1,0 +1,18 @@
+# cmake -DOBJDUMP=... -DEXE=... -DEXPECTED="A.dll;B.dll" -P check-imports.cmake
+# Fails unless EXE imports exactly the DLLs in EXPECTED.
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
+set(imports "")
+foreach(line IN LISTS lines)
+    string(REPLACE "DLL Name: " "" name "${line}")
+    list(APPEND imports "${name}")
+endforeach()
+list(SORT imports CASE INSENSITIVE)
+list(SORT EXPECTED CASE INSENSITIVE)
+message(STATUS "${EXE} imports: ${imports}")
+if(NOT imports STREQUAL EXPECTED)
+    message(FATAL_ERROR "imports are '${imports}', expected '${EXPECTED}'")
+endif()
