@@ -26,7 +26,7 @@ std::uint64_t ParseDecimalUpTo(const char* text, std::uint64_t allOnes) {
     std::uint64_t magnitude = 0;
     for (; IsDigit(*next); ++next) {
         const auto digit = static_cast<std::uint64_t>(*next - '0');
-        if (magnitude > (allOnes - digit) / 10) {
+        if (digit > allOnes || magnitude > (allOnes - digit) / 10) {
             magnitude = allOnes;
             break;
         }
