@@ -8,7 +8,7 @@
 int PagetrimMain(int count, const char* const* vector) {
     const CommandLine commandLine = ParseCommandLine(count, vector);
     if (commandLine.ShowUsage) {
-        std::printf("%s\n", kUsageText);
+        (void)std::printf("%s\n", kUsageText);
         return 1;
     }
     return static_cast<int>(AdjustWorkingSet(commandLine.Request));

@@ -15,7 +15,8 @@ namespace {
 platform::DWORD ReportFailure(const char* call) {
     const platform::DWORD code = platform::GetLastError();
     const OwnedText text = GetSystemErrorText(code);
-    std::printf("Failed to %s - %s\n", call, text.CStr());
+    // A report that cannot be written changes nothing: the status still tells.
+    (void)std::printf("Failed to %s - %s\n", call, text.CStr());
     return code;
 }
 
@@ -31,7 +32,7 @@ std::uint32_t AdjustWorkingSet(WorkingSetRequest request) {
         platform::FALSE) {
         return ReportFailure("SetProcessWorkingSetSize");
     }
-    std::fputs("Success\n\n", stdout);
+    (void)std::fputs("Success\n\n", stdout);
     return 0;
     // The handle closes here, after the report, whichever way the call went.
 }

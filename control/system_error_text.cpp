@@ -24,7 +24,7 @@ OwnedText CopySystemMessage(platform::DWORD code) {
 
 OwnedText UnknownErrorText(platform::DWORD code) {
     char text[32];
-    std::snprintf(text, sizeof text, "Unknown error %lu", static_cast<unsigned long>(code));
+    (void)std::snprintf(text, sizeof text, "Unknown error %lu", static_cast<unsigned long>(code));
     return OwnedText::Copy(text);
 }
 

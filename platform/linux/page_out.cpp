@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
@@ -77,6 +77,7 @@ int PageOut(const TargetProcess& target, std::size_t stepBytes, Reached reached)
         while (range.Length > 0) {
             const std::size_t room = stepBytes - batch.Bytes;
             const std::size_t take = range.Length < room ? range.Length : room;
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): an address in the target
             batch.Ranges[batch.Count++] = {reinterpret_cast<void*>(range.Start), take};
             batch.Bytes += take;
             range.Start += take;
@@ -119,9 +120,12 @@ int ReadResidentBytes(const TargetProcess& target, std::size_t* bytes) {
         return errno;
     }
     text[count] = '\0';
-    unsigned long long sizePages = 0;
-    unsigned long long residentPages = 0;
-    if (std::sscanf(text, "%llu %llu", &sizePages, &residentPages) != 2) {
+    // "size resident shared ...", in pages
+    char* afterSize = nullptr;
+    (void)std::strtoull(text, &afterSize, 10);
+    char* afterResident = nullptr;
+    const unsigned long long residentPages = std::strtoull(afterSize, &afterResident, 10);
+    if (afterResident == afterSize) {
         return ESRCH; // an ended process leaves nothing to read
     }
     *bytes = static_cast<std::size_t>(residentPages) * static_cast<std::size_t>(::getpagesize());

@@ -47,7 +47,7 @@ HANDLE OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId
         return nullptr;
     }
     char procPath[32];
-    std::snprintf(procPath, sizeof procPath, "/proc/%d", pid);
+    (void)std::snprintf(procPath, sizeof procPath, "/proc/%d", pid);
     UniqueFd procDir(::open(procPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!procDir) {
         return Fail(errno == ENOENT ? ESRCH : errno);

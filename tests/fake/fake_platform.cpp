@@ -22,7 +22,7 @@ std::uint64_t Pointer(const void* pointer) {
 }
 
 FakePlatform& Record(const char* name, std::vector<std::uint64_t> arguments) {
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
     FakePlatform& fake = Active();
     fake.Calls.push_back({name, std::move(arguments), std::ftell(stdout)});
     return fake;
@@ -67,7 +67,7 @@ HANDLE OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId
     }
     fake.LastError = kClobberedError;
     ++fake.OpenHandles;
-    return reinterpret_cast<HANDLE>(kFakeHandleValue);
+    return reinterpret_cast<HANDLE>(kFakeHandleValue); // NOLINT(performance-no-int-to-ptr)
 }
 
 BOOL SetProcessWorkingSetSize(HANDLE hProcess, SIZE_T dwMinimumWorkingSetSize,
@@ -86,7 +86,7 @@ BOOL SetProcessWorkingSetSize(HANDLE hProcess, SIZE_T dwMinimumWorkingSetSize,
 BOOL CloseHandle(HANDLE hObject) {
     FakePlatform& fake = Record("CloseHandle", {Pointer(hObject)});
     fake.LastError = kClobberedError;
-    if (hObject != reinterpret_cast<HANDLE>(kFakeHandleValue) || fake.OpenHandles == 0) {
+    if (Pointer(hObject) != kFakeHandleValue || fake.OpenHandles == 0) {
         ADD_FAILURE() << "CloseHandle of a handle that is not open";
         return FALSE;
     }

@@ -13,6 +13,7 @@ namespace {
 
 pid_t Start(const std::vector<std::string>& argv, int in, int out, int err) {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -112,7 +113,7 @@ RunningTarget::RunningTarget(const std::vector<std::string>& argv) {
         line += byte;
     }
     ::close(out[0]);
-    pid_ = static_cast<pid_t>(std::atol(line.c_str()));
+    pid_ = static_cast<pid_t>(std::strtol(line.c_str(), nullptr, 10));
 }
 
 RunningTarget::~RunningTarget() {
@@ -131,14 +132,14 @@ int RunningTarget::Wait() {
 
 std::size_t RunningTarget::ResidentBytes() const {
     const std::string path = "/proc/" + std::to_string(pid_) + "/statm";
-    FILE* statm = std::fopen(path.c_str(), "r");
-    unsigned long long size = 0;
-    unsigned long long resident = 0;
-    if (statm != nullptr) {
-        if (std::fscanf(statm, "%llu %llu", &size, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
+    char text[128] = {};
+    const int statm = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (statm >= 0) {
+        (void)::read(statm, text, sizeof text - 1);
+        ::close(statm);
     }
+    char* afterSize = nullptr;
+    (void)std::strtoull(text, &afterSize, 10);
+    const unsigned long long resident = std::strtoull(afterSize, nullptr, 10);
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::getpagesize());
 }

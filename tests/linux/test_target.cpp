@@ -56,16 +56,17 @@ bool MapPieces(const char* path, long count, std::vector<Piece>* pieces) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s FILE|- MAPPINGS [wait|exit|unmap]\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s FILE|- MAPPINGS [wait|exit|unmap]\n", argv[0]);
         return 2;
     }
     const char* behaviour = argc > 3 ? argv[3] : "wait";
     std::vector<Piece> pieces;
-    if (std::strcmp(argv[1], "-") != 0 && !MapPieces(argv[1], std::atol(argv[2]), &pieces)) {
+    if (std::strcmp(argv[1], "-") != 0 &&
+        !MapPieces(argv[1], std::strtol(argv[2], nullptr, 10), &pieces)) {
         return 2;
     }
-    std::printf("%d\n", static_cast<int>(::getpid()));
-    std::fflush(stdout);
+    (void)std::printf("%d\n", static_cast<int>(::getpid()));
+    (void)std::fflush(stdout);
     if (std::strcmp(behaviour, "exit") == 0) {
         return 0;
     }

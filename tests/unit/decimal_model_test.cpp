@@ -40,7 +40,8 @@ TEST(DecimalModel, AgreesWithKnownValues) {
 }
 
 TEST(DecimalModel, RuleMatchesTheModelOnGeneratedArguments) {
-    std::mt19937_64 random(20261218);
+    // The same inputs on every run, so a failure can be replayed.
+    std::mt19937_64 random(20261218); // NOLINT(cert-msc32-c,cert-msc51-cpp)
     int checked = 0;
     for (int i = 0; i < kInputs; ++i) {
         const std::string text = GenerateArgument(random);
