@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-pid_t Start(const std::vector<std::string>& argv, int in, int out, int err) {
+pid_t Start(const std::vector<std::string>& argv, int in, int out, int err, bool traced = false) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
@@ -23,6 +25,10 @@ pid_t Start(const std::vector<std::string>& argv, int in, int out, int err) {
         ::dup2(in, STDIN_FILENO);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
+        if (traced) {
+            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            (void)::raise(SIGSTOP);
+        }
         ::execvp(args[0], args.data());
         std::perror(args[0]);
         ::_exit(127);
@@ -69,25 +75,84 @@ void Drain(int outFd, int errFd, std::string* out, std::string* err) {
     }
 }
 
-} // namespace
+// Follows a traced child from one system call entry to the next until the
+// chosen one, runs atStop there, then lets the child go on untraced.
+void StopAtSyscall(pid_t child, long syscall, int occurrence, const std::function<void()>& atStop) {
+    int waitStatus = 0;
+    ::waitpid(child, &waitStatus, 0); // the stop before exec
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool armed = false;
+    int seen = 0;
+    int signal = 0;
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, child, nullptr, signal);
+        signal = 0;
+        if (::waitpid(child, &waitStatus, 0) < 0 || !WIFSTOPPED(waitStatus)) {
+            return;
+        }
+        if (WSTOPSIG(waitStatus) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(waitStatus) == SIGTRAP ? 0 : WSTOPSIG(waitStatus);
+            continue;
+        }
+        __ptrace_syscall_info info = {};
+        ::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info);
+        if (info.op != PTRACE_SYSCALL_INFO_ENTRY) {
+            continue;
+        }
+        const auto number = static_cast<long>(info.entry.nr);
+        armed = armed || number == SYS_pidfd_open;
+        if (armed && number == syscall && ++seen == occurrence) {
+            atStop();
+            ::ptrace(PTRACE_DETACH, child, nullptr, 0);
+            return;
+        }
+    }
+}
 
-Finished RunToEnd(const std::vector<std::string>& argv) {
+Finished RunWithPipes(const std::vector<std::string>& argv, bool traced, long syscall,
+                      int occurrence, const std::function<void()>& atStop) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         return {-1, "", "pipe failed"};
     }
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const pid_t child = Start(argv, nothing, out[1], err[1]);
+    const pid_t child = Start(argv, nothing, out[1], err[1], traced);
     ::close(nothing);
     ::close(out[1]);
     ::close(err[1]);
+    if (traced) {
+        StopAtSyscall(child, syscall, occurrence, atStop);
+    }
     Finished finished = {-1, "", ""};
     Drain(out[0], err[0], &finished.Out, &finished.Err);
     ::close(out[0]);
     ::close(err[0]);
     finished.Status = Reap(child);
     return finished;
+}
+
+} // namespace
+
+Finished RunToEnd(const std::vector<std::string>& argv) {
+    return RunWithPipes(argv, false, 0, 0, [] {});
+}
+
+Finished RunTraced(const std::vector<std::string>& argv, long syscall, int occurrence,
+                   const std::function<void()>& atStop) {
+    return RunWithPipes(argv, true, syscall, occurrence, atStop);
+}
+
+bool ClaimPidForNextChild(pid_t pid) {
+    const int lastPid = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+    if (lastPid < 0) {
+        return false;
+    }
+    const std::string text = std::to_string(pid - 1);
+    const bool written =
+        ::write(lastPid, text.c_str(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(lastPid);
+    return written;
 }
 
 std::vector<std::string> AsNobody(std::vector<std::string> argv) {
@@ -128,6 +193,16 @@ RunningTarget::~RunningTarget() {
 int RunningTarget::Wait() {
     reaped_ = true;
     return Reap(child_);
+}
+
+void RunningTarget::Kill(bool reap) {
+    ::kill(child_, SIGKILL);
+    if (reap) {
+        Wait();
+    } else {
+        siginfo_t info = {};
+        ::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOWAIT);
+    }
 }
 
 std::size_t RunningTarget::ResidentBytes() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,6 +15,16 @@ struct Finished {
 
 // Runs a program to its end with standard input closed, capturing its output.
 Finished RunToEnd(const std::vector<std::string>& argv);
+
+// Runs a program to its end under ptrace. When it enters system call
+// `syscall` for the `occurrence`-th time, counting from its first pidfd_open
+// (the tool's first call of its own), atStop runs while the program waits.
+Finished RunTraced(const std::vector<std::string>& argv, long syscall, int occurrence,
+                   const std::function<void()>& atStop);
+
+// Makes `pid` the id that this process's next child gets, if it is free.
+// False where the kernel does not let us choose (not root).
+bool ClaimPidForNextChild(pid_t pid);
 
 // The argument prefix that runs a command as an unprivileged user.
 std::vector<std::string> AsNobody(std::vector<std::string> argv);
@@ -31,6 +42,9 @@ class RunningTarget {
     std::size_t ResidentBytes() const;
     // Waits for the target to end by itself; returns its exit status.
     int Wait();
+    // Ends the target at once. With reap, its id is free for reuse after;
+    // without, it stays a zombie.
+    void Kill(bool reap);
 
   private:
     pid_t child_ = -1;

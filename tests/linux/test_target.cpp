@@ -3,7 +3,7 @@
 // resident, prints its process id once ready, then waits until its standard
 // input closes. After-ready behaviours, for tests of a changing target:
 //   wait   keep everything mapped (the default)
-//   exit   end at once
+//   exit   end at once, or after DELAY milliseconds
 //   unmap  unmap every other piece, then wait
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +56,8 @@ bool MapPieces(const char* path, long count, std::vector<Piece>* pieces) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        (void)std::fprintf(stderr, "usage: %s FILE|- MAPPINGS [wait|exit|unmap]\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s FILE|- MAPPINGS [wait|exit [DELAY]|unmap]\n",
+                           argv[0]);
         return 2;
     }
     const char* behaviour = argc > 3 ? argv[3] : "wait";
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     (void)std::printf("%d\n", static_cast<int>(::getpid()));
     (void)std::fflush(stdout);
     if (std::strcmp(behaviour, "exit") == 0) {
+        const long delay = argc > 4 ? std::strtol(argv[4], nullptr, 10) : 0;
+        ::usleep(static_cast<useconds_t>(delay * 1000));
         return 0;
     }
     if (std::strcmp(behaviour, "unmap") == 0) {
