@@ -12,13 +12,22 @@ if(WIN32)
 else()
     include(GNUInstallDirs)
     install(TARGETS pagetrim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    set(CPACK_GENERATOR TGZ)
+
+    # An administrator's tool, so its page is in section 8.
+    install(FILES doc/pagetrim.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8)
+
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pagetrim developers <pagetrim@localhost>")
+    # The C library dependency comes from what the binary really links.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
 set(CPACK_PACKAGE_NAME pagetrim)
 set(CPACK_PACKAGE_VENDOR "Pagetrim")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Trim or bound the working set of a running process")
+set(CPACK_PACKAGE_CONTACT "Pagetrim developers <pagetrim@localhost>")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 include(CPack)

@@ -1,5 +1,6 @@
 #include "platform/linux/maps_reader.h"
 
+#include <cstring>
 #include <fcntl.h>
 
 namespace {
@@ -56,8 +57,15 @@ std::uintptr_t MapsReader::ReadHex(int* stop) {
     return value;
 }
 
+// Most of a line is the mapping's name; skip it a buffer at a time.
 void MapsReader::SkipLine(int byte) {
     while (byte != '\n' && byte != kEnd) {
+        const void* lineEnd = std::memchr(buffer_ + next_, '\n', end_ - next_);
+        if (lineEnd != nullptr) {
+            next_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
+            return;
+        }
+        next_ = end_;
         byte = NextByte();
     }
 }

@@ -105,6 +105,7 @@ struct Reuse {
     long Syscall;
     int Occurrence;
     const char* Report;
+    const char* Name;
 };
 
 class LinuxIdReuse : public LinuxFaults, public testing::WithParamInterface<Reuse> {};
@@ -137,9 +138,11 @@ TEST_P(LinuxIdReuse, NewProcessWithTheSameIdIsNotTouched) {
     EXPECT_GE(newcomerBefore, 64 * kMiB);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, LinuxIdReuse,
-                         testing::Values(Reuse{SYS_process_madvise, 1, kGoneAtOpen},
-                                         Reuse{SYS_openat, 1, kGoneAtOpen},
-                                         Reuse{SYS_process_madvise, 2, kGoneAtSet}));
+INSTANTIATE_TEST_SUITE_P(
+    Stops, LinuxIdReuse,
+    testing::Values(Reuse{SYS_process_madvise, 1, kGoneAtOpen, "AtThePermissionCheck"},
+                    Reuse{SYS_openat, 1, kGoneAtOpen, "AtTheProcDirectory"},
+                    Reuse{SYS_process_madvise, 2, kGoneAtSet, "AtTheFirstPageOut"}),
+    [](const testing::TestParamInfo<Reuse>& stop) { return std::string(stop.param.Name); });
 
 } // namespace
