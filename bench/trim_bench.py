@@ -4,7 +4,7 @@
 usage: trim_bench.py BUILD_DIR [ROUNDS]
 
 Each trim row runs pagetrim and the reference trimmer in turn on one target,
-refilled before every run, in ABBA order, and compares median wall times.
+refilled before every run, in ABBA order, and compares their wall times.
 """
 import os
 import statistics
@@ -41,13 +41,19 @@ class Target:
         self.process.wait()
 
 
-def run(command, status=0):
+def run_measured(command, status=0):
+    """Wall time and CPU time (user and system) of one run, in seconds."""
     started = time.perf_counter()
-    finished = subprocess.run(command, stdout=subprocess.DEVNULL)
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, wait_status, usage = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - started
-    if finished.returncode != status:
-        sys.exit(f"{command}: status {finished.returncode}")
-    return elapsed
+    if os.waitstatus_to_exitcode(wait_status) != status:
+        sys.exit(f"{command}: status {os.waitstatus_to_exitcode(wait_status)}")
+    return elapsed, usage.ru_utime + usage.ru_stime
+
+
+def run(command, status=0):
+    return run_measured(command, status)[0]
 
 
 def calls(command):
@@ -81,12 +87,18 @@ def trim_row(build, directory, size, mappings, rounds):
     reference = os.path.join(build, "bench", "reference_trim")
     target = Target(build, make_file(directory, size), mappings)
     sides = {"pagetrim": [tool, str(target.pid)], "reference": [reference, str(target.pid)]}
-    times = {name: [] for name in sides}
+    # After a trim and a refill the pages alternate between two kernel states
+    # (odd and even runs differ by up to 3x), so each side's figure is the
+    # mean of its medians in either state; ABBA gives both as many of each.
+    wall = {name: ([], []) for name in sides}
+    cpu = {name: ([], []) for name in sides}
     reclaimed = {name: [] for name in sides}
-    for name in ["pagetrim", "reference", "reference", "pagetrim"] * rounds:
+    for position, name in enumerate(["pagetrim", "reference", "reference", "pagetrim"] * rounds):
         target.refill()
         before = target.resident()
-        times[name].append(run(sides[name]))
+        elapsed, used = run_measured(sides[name])
+        wall[name][position % 2].append(elapsed)
+        cpu[name][position % 2].append(used)
         reclaimed[name].append(before - target.resident())
     counted = {}
     for name, command in sides.items():
@@ -97,10 +109,16 @@ def trim_row(build, directory, size, mappings, rounds):
         target.refill()
         footprint = peak_resident_kib(build, sides["pagetrim"])
     target.close()
-    median = {name: statistics.median(values) for name, values in times.items()}
+    def by_state(samples):
+        return {name: (statistics.median(even) + statistics.median(odd)) / 2
+                for name, (even, odd) in samples.items()}
+
+    median = by_state(wall)
+    cpu_median = by_state(cpu)
     return {
         "label": f"{size // MiB} MiB in {mappings} mapping{'s' if mappings > 1 else ''}",
         "ratio": median["pagetrim"] / median["reference"],
+        "cpu ratio": cpu_median["pagetrim"] / cpu_median["reference"],
         "ms": {name: value * 1000 for name, value in median.items()},
         "reclaimed": {name: statistics.median(values) / MiB for name, values in reclaimed.items()},
         "calls": counted,
@@ -138,19 +156,20 @@ def startup_row(build, runs):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 4
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     with tempfile.TemporaryDirectory(dir=build) as directory:
         rows = [trim_row(build, directory, size, mappings, rounds)
                 for size, mappings in [(2 * GiB, 1), (GiB, 5000), (GiB, 60000)]]
         bound = bound_row(build, directory, rounds)
     startup, startup_median = startup_row(build, 400)
 
-    print("| trim | pagetrim ms | reference ms | ratio (aim <= 1.05) "
+    print("| trim | pagetrim ms | reference ms | wall ratio (aim <= 1.05) | CPU ratio "
           "| MiB reclaimed (pagetrim / reference) | process_madvise calls (pagetrim / reference) |")
-    print("| --- | --- | --- | --- | --- | --- |")
+    print("| --- | --- | --- | --- | --- | --- | --- |")
     for row in rows:
         print(f"| {row['label']} | {row['ms']['pagetrim']:.1f} | {row['ms']['reference']:.1f} "
-              f"| {row['ratio']:.3f} | {row['reclaimed']['pagetrim']:.0f} / "
+              f"| {row['ratio']:.3f} | {row['cpu ratio']:.3f} "
+              f"| {row['reclaimed']['pagetrim']:.0f} / "
               f"{row['reclaimed']['reference']:.0f} | {row['calls']['pagetrim']} / "
               f"{row['calls']['reference']} |")
     print()
