@@ -72,9 +72,9 @@ TEST(MapsReader, LinesLongerThanItsBufferAndAcrossItsEdges) {
     for (std::uintptr_t i = 0; i < 3000; ++i) {
         const std::uintptr_t start = 0x10000000 + i * 0x2000;
         char line[64];
-        std::snprintf(line, sizeof line, "%lx-%lx r--p 00000000 00:00 0 ",
-                      static_cast<unsigned long>(start),
-                      static_cast<unsigned long>(start + 0x1000));
+        (void)std::snprintf(line, sizeof line, "%lx-%lx r--p 00000000 00:00 0 ",
+                            static_cast<unsigned long>(start),
+                            static_cast<unsigned long>(start + 0x1000));
         // Names of every length up to far past the reader's 64 KiB buffer.
         text += line + std::string(i == 1500 ? 200000 : i % 97, 'n') + "\n";
         expected.push_back({start, 0x1000});
