@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +154,18 @@ bool ClaimPidForNextChild(pid_t pid) {
         ::write(lastPid, text.c_str(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(lastPid);
     return written;
+}
+
+std::string MakeScratchFile(const std::string& directory, const char* name, std::size_t bytes) {
+    ::mkdir(directory.c_str(), 0755);
+    const std::string path = directory + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return "";
+    }
+    const bool sized = ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+    ::close(fd);
+    return sized ? path : "";
 }
 
 std::vector<std::string> AsNobody(std::vector<std::string> argv) {

@@ -26,6 +26,10 @@ Finished RunTraced(const std::vector<std::string>& argv, long syscall, int occur
 // False where the kernel does not let us choose (not root).
 bool ClaimPidForNextChild(pid_t pid);
 
+// Makes a sparse file of `bytes` for targets to map, readable by any user,
+// in the scratch directory; returns its path, or "" on failure.
+std::string MakeScratchFile(const std::string& directory, const char* name, std::size_t bytes);
+
 // The argument prefix that runs a command as an unprivileged user.
 std::vector<std::string> AsNobody(std::vector<std::string> argv);
 

@@ -1,10 +1,8 @@
 // The built tool against real processes that the tests start.
 #include "tests/linux/child_process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -22,11 +20,7 @@ const std::string kTarget = PAGETRIM_TEST_TARGET;
 class Linux : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ::mkdir(PAGETRIM_SCRATCH_DIR, 0755);
-        const int fd = ::open(FilePath().c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kFileBytes)), 0);
-        ::close(fd);
+        ASSERT_EQ(MakeScratchFile(PAGETRIM_SCRATCH_DIR, "pages.bin", kFileBytes), FilePath());
     }
 
     static std::string FilePath() { return std::string(PAGETRIM_SCRATCH_DIR) + "/pages.bin"; }

@@ -3,12 +3,10 @@
 // and never touch any process but the one it opened.
 #include "tests/linux/child_process.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -26,16 +24,8 @@ const std::string kTarget = PAGETRIM_TEST_TARGET;
 class LinuxFaults : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ::mkdir(PAGETRIM_SCRATCH_DIR, 0755);
-        MakeFile(Pages(), 64 * kMiB);
-        MakeFile(ManyPages(), 80 * kMiB);
-    }
-
-    static void MakeFile(const std::string& path, std::size_t bytes) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(bytes)), 0);
-        ::close(fd);
+        ASSERT_EQ(MakeScratchFile(PAGETRIM_SCRATCH_DIR, "fault-pages.bin", 64 * kMiB), Pages());
+        ASSERT_EQ(MakeScratchFile(PAGETRIM_SCRATCH_DIR, "fault-many.bin", 80 * kMiB), ManyPages());
     }
 
     static std::string Pages() { return std::string(PAGETRIM_SCRATCH_DIR) + "/fault-pages.bin"; }
